@@ -60,7 +60,7 @@ constexpr SearchSettings DEFAULT_SEARCH_SETTINGS = {.null_move = 1,
                                                     .deterministic = 0,
                                                     .draw_score = -5,
                                                     .limit_elo = 0,
-                                                    .use_nnue = 0};
+                                                    .use_nnue = 1};
 
 // The state of one running search that changes under it.  The caller clears
 // it before the search; "stop" and "ponderhit" (read by helper threads while

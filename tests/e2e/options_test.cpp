@@ -36,7 +36,7 @@ const std::vector<std::string> DEFAULT_OPTIONS = {
     "option name SyzygyProbeDepth type spin default 1 min 1 max 100",
     "option name Syzygy50MoveRule type check default true",
     "option name SyzygyProbeLimit type spin default 7 min 0 max 7",
-    "option name Use NNUE type check default false",
+    "option name Use NNUE type check default true",
     "option name EvalFile type string default <embedded>",
 };
 
