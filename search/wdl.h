@@ -18,10 +18,14 @@ struct Wdl {
   int win, draw, loss;  // per mille, summing to 1000, side to move's view
 };
 
+// Whose scores the model reads: the network's or the hand-written
+// evaluation's.
+enum WdlModel { WDL_NETWORK, WDL_HAND_WRITTEN };
+
 // The chances of a score (search score, side to move's view; mate scores
 // are certain) with the given material: pawns 1, knights and bishops 3,
 // rooks 5, queens 9, both sides together.
-Wdl wdl_from_score(int score, int material);
+Wdl wdl_from_score(int score, int material, WdlModel model);
 
 // Material of a position on the scale above.
 int wdl_material(const Position& p);

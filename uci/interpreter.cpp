@@ -153,7 +153,7 @@ void command_go(char** words, int count) {
   job.settings = search_settings_from_options();
   job.tablebases = tablebase_settings_from_options();
   limit_strength(&job.limits, &job.settings);
-  set_wdl_root(root);
+  set_wdl_root(root, job.settings.use_nnue != 0);
   job.root = root;
   root_moves_from_text(root, searchmoves, &job.root_moves);
   job.control = &control;

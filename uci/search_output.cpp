@@ -13,12 +13,13 @@ namespace {
 
 bool show_wdl = false;
 int root_material = 78;
+WdlModel wdl_model = WDL_NETWORK;
 
 // " wdl W D L" for a root score while the option is on, "" otherwise.
 void wdl_text(int score, char* out, size_t size) {
   out[0] = '\0';
   if (!show_wdl) return;
-  const Wdl w = wdl_from_score(score, root_material);
+  const Wdl w = wdl_from_score(score, root_material, wdl_model);
   std::snprintf(out, size, " wdl %d %d %d", w.win, w.draw, w.loss);
 }
 
@@ -71,7 +72,10 @@ SearchReporter uci_reporter() { return {nullptr, print_iteration_started, print_
 
 void set_show_wdl(bool on) { show_wdl = on; }
 
-void set_wdl_root(const Position& root) { root_material = wdl_material(root); }
+void set_wdl_root(const Position& root, bool network) {
+  root_material = wdl_material(root);
+  wdl_model = network ? WDL_NETWORK : WDL_HAND_WRITTEN;
+}
 
 void score_text(int score, char* out) {
   if (score > MATE_BOUND)

@@ -12,9 +12,10 @@
 SearchReporter uci_reporter();
 
 // "UCI_ShowWDL": whether lines with a score carry "wdl W D L", and the root
-// whose material the chances are read with.  Set between searches.
+// whose material the chances are read with, by the model of the evaluation
+// in use (network or hand-written).  Set between searches.
 void set_show_wdl(bool on);
-void set_wdl_root(const Position& root);
+void set_wdl_root(const Position& root, bool network);
 
 // "cp N" or "mate N" for a score, followed by " wdl W D L" while the option
 // is on.  out has room for 64 characters.

@@ -27,18 +27,19 @@ TEST(Strength, DrawStaysAmongTheNearBestLines) {
 }
 
 TEST(Wdl, ChancesSumToOneThousandAndFollowTheScore) {
-  for (int material : {0, 20, 78})
-    for (int score = -1200; score <= 1200; score += 37) {
-      const Wdl w = wdl_from_score(score, material);
-      ASSERT_EQ(w.win + w.draw + w.loss, 1000) << score;
-      ASSERT_TRUE(w.win >= 0 && w.draw >= 0 && w.loss >= 0) << score;
-      const Wdl better = wdl_from_score(score + 37, material);
-      EXPECT_GE(better.win, w.win) << score;
-      EXPECT_LE(better.loss, w.loss) << score;
-      // The model is symmetric: the other side's view mirrors it.
-      const Wdl mirrored = wdl_from_score(-score, material);
-      EXPECT_EQ(mirrored.win, w.loss) << score;
-    }
-  EXPECT_EQ(wdl_from_score(MATE_SCORE - 3, 40).win, 1000);
-  EXPECT_EQ(wdl_from_score(-MATE_SCORE + 2, 40).loss, 1000);
+  for (WdlModel model : {WDL_NETWORK, WDL_HAND_WRITTEN})
+    for (int material : {0, 20, 44, 78})
+      for (int score = -1200; score <= 1200; score += 37) {
+        const Wdl w = wdl_from_score(score, material, model);
+        ASSERT_EQ(w.win + w.draw + w.loss, 1000) << score;
+        ASSERT_TRUE(w.win >= 0 && w.draw >= 0 && w.loss >= 0) << score;
+        const Wdl better = wdl_from_score(score + 37, material, model);
+        EXPECT_GE(better.win, w.win) << score;
+        EXPECT_LE(better.loss, w.loss) << score;
+        // The model is symmetric: the other side's view mirrors it.
+        const Wdl mirrored = wdl_from_score(-score, material, model);
+        EXPECT_EQ(mirrored.win, w.loss) << score;
+      }
+  EXPECT_EQ(wdl_from_score(MATE_SCORE - 3, 40, WDL_NETWORK).win, 1000);
+  EXPECT_EQ(wdl_from_score(-MATE_SCORE + 2, 40, WDL_HAND_WRITTEN).loss, 1000);
 }
